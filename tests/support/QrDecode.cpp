@@ -1,4 +1,5 @@
 #include "support/QrDecode.h"
+#include "support/SpawnedProcess.h"
 
 namespace test
 {
@@ -11,9 +12,9 @@ std::optional<juce::String> decodeQr (const juce::Image& image)
             return std::nullopt;
     }
 
-    juce::ChildProcess reader;
+    SpawnedProcess reader;
     if (! reader.start (juce::StringArray { "zbarimg", "--quiet", "--raw", png.getFile().getFullPathName() },
-                       juce::ChildProcess::wantStdOut))
+                       SpawnedProcess::wantStdOut))
         return std::nullopt;
     const auto output = reader.readAllProcessOutput();
     if (! reader.waitForProcessToFinish (30000) || reader.getExitCode() != 0)

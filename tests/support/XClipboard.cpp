@@ -4,6 +4,7 @@
 #include "support/XClipboard.h"
 
 #include "support/MessageLoop.h"
+#include "support/SpawnedProcess.h"
 
 // The hidden window through which this process owns the clipboard.
 namespace juce { extern ::Window juce_messageWindowHandle; }
@@ -51,8 +52,8 @@ void letTheServerSeeOurRequests()
 std::optional<juce::String> readClipboardWithXclip()
 {
     letTheServerSeeOurRequests();
-    juce::ChildProcess xclip;
-    if (! xclip.start (juce::StringArray { "xclip", "-o", "-selection", "clipboard" }, juce::ChildProcess::wantStdOut))
+    SpawnedProcess xclip;
+    if (! xclip.start (juce::StringArray { "xclip", "-o", "-selection", "clipboard" }, SpawnedProcess::wantStdOut))
         return std::nullopt;
     // The owner (possibly this process) hands the text over on its message loop.
     juce::MemoryOutputStream output;

@@ -1,5 +1,6 @@
 #include "server/websocket/ConnectionBudget.h"
 #include "support/MessageLoop.h"
+#include "support/SpawnedProcess.h"
 #include "support/ServerTestSupport.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -51,7 +52,7 @@ TEST_F (ConnectionLimits, AServerAtItsLimitRefusesTheNextAndTheOthersKeepReceivi
     server.setMaxConnections (10);
     start (server, log, port);
 
-    juce::ChildProcess clients;
+    test::SpawnedProcess clients;
     ASSERT_TRUE (clients.start (juce::StringArray { "node", scriptFolder.getChildFile ("ws-clients.js").getFullPathName(),
                                                     "ws://127.0.0.1:" + juce::String (port) + "/", "10", "20000" }));
     ASSERT_TRUE (test::pumpUntil ([&] { return server.getNumClients() == 10; }, 15000));

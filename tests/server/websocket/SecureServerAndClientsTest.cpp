@@ -2,6 +2,7 @@
 #include "server/websocket/SecureWebSocketServer.h"
 #include "server/websocket/SimpleWebSocketClient.h"
 #include "support/MessageLoop.h"
+#include "support/SpawnedProcess.h"
 #include "support/ServerTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ struct ProcessResult
 
 ProcessResult runProcess (const juce::StringArray& command, int timeoutMs = 20000)
 {
-    juce::ChildProcess process;
+    test::SpawnedProcess process;
     ProcessResult run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (! process.start (command, test::SpawnedProcess::wantStdOut | test::SpawnedProcess::wantStdErr))
         return run;
     run.output = process.readAllProcessOutput();
     if (process.waitForProcessToFinish (timeoutMs))
@@ -240,7 +241,7 @@ TEST_F (SecureServer, EchoesOverWssAndClosesEitherWay)
     EXPECT_EQ (log.getClosed()[0].reason, "done");
 
     // The server stops: the client gets 1000 "Server destroyed".
-    juce::ChildProcess client;
+    test::SpawnedProcess client;
     ASSERT_TRUE (client.start (juce::StringArray { "node", script, wssUrl, "server-closes", "10000" }));
     ASSERT_TRUE (test::pumpUntil ([&] { return log.getTexts().size() == 2; }, 10000));
     server.stopServer();

@@ -1,5 +1,6 @@
 #include "support/ServerTestSupport.h"
 #include "support/MessageLoop.h"
+#include "support/SpawnedProcess.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -9,17 +10,17 @@ namespace
 const juce::File scriptFolder = juce::File (VANTREL_SOURCE_DIR).getChildFile ("tests/server/websocket");
 
 /** A client or helper written for node, with the npm "ws" package of the checkout. */
-std::unique_ptr<juce::ChildProcess> startNode (const juce::String& script, const juce::StringArray& arguments)
+std::unique_ptr<test::SpawnedProcess> startNode (const juce::String& script, const juce::StringArray& arguments)
 {
-    auto process = std::make_unique<juce::ChildProcess>();
+    auto process = std::make_unique<test::SpawnedProcess>();
     juce::StringArray command { "node", scriptFolder.getChildFile (script).getFullPathName() };
     command.addArray (arguments);
-    if (! process->start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (! process->start (command, test::SpawnedProcess::wantStdOut | test::SpawnedProcess::wantStdErr))
         return nullptr;
     return process;
 }
 
-juce::StringArray finishNode (juce::ChildProcess& process)
+juce::StringArray finishNode (test::SpawnedProcess& process)
 {
     EXPECT_TRUE (process.waitForProcessToFinish (20000));
     return juce::StringArray::fromLines (process.readAllProcessOutput().trim());
@@ -425,7 +426,7 @@ TEST_F (WebSocketServer, RefusesAPortThatAnotherProcessListensOn)
 {
     // A holder on a port of this process's range; one that finds its port taken ends at once.
     int busyPort = 0;
-    std::unique_ptr<juce::ChildProcess> holder;
+    std::unique_ptr<test::SpawnedProcess> holder;
     for (int attempt = 0; attempt < 10 && busyPort == 0; ++attempt)
     {
         const auto candidate = test::nextCandidatePort();
