@@ -196,7 +196,9 @@ TEST_F (VantrelServerTest, AServerWhosePortIsBusyStaysUntouchedAndIsTriedAgain)
            + serverNode (port, "Crew", "<color hex=\"ff3fb6dc\"/>") + "</Servers>");
     auto& manager = *controller->serverManager;
     ASSERT_EQ (manager.getNumServers(), 2);
-    ASSERT_TRUE (test::pumpUntil ([&] { return shownDialog().isNotEmpty(); }, 5000));
+    // The refusal comes back from the server's thread; on a busy machine under the sanitizer
+    // that took over 5 s.
+    ASSERT_TRUE (test::pumpUntil ([&] { return shownDialog().isNotEmpty(); }, 20000));
     EXPECT_TRUE (shownDialog().startsWith ("I couldn't create a server on port "));
     EXPECT_TRUE (shownDialog().endsWith (". Don't worry, you can just add another server, I will use the next available port instead!"
                                          " This server stays in the project, and I will try its port again at the next start"
