@@ -498,7 +498,9 @@ TEST_F (WebSocketServer, ClientsComeAndGoWhileTheMessageThreadBroadcasts)
     churn.join();
     sender.join();
     EXPECT_TRUE (churnDone.load());
-    EXPECT_TRUE (test::pumpUntil ([&] { return server.getNumClients() == 0; }, 10000));
-    EXPECT_EQ (log.getConnected().size(), (int) (log.getClosed().size() + (size_t) log.getClientErrors().size()));
+    // A client leaves the count before its listeners hear of it, so wait for both.
+    const auto ended = [&] { return (int) (log.getClosed().size() + (size_t) log.getClientErrors().size()); };
+    EXPECT_TRUE (test::pumpUntil ([&] { return server.getNumClients() == 0 && ended() == log.getConnected().size(); }, 10000));
+    EXPECT_EQ (log.getConnected().size(), ended());
 }
 }
