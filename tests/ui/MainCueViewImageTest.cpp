@@ -346,7 +346,9 @@ protected:
 };
 }
 
-TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsAfterEveryKindOfUpdate)
+// Each kind of update has a test of its own that starts where the one before it ended, so
+// that none of them draws for long on a busy machine under the sanitizer.
+TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsAsCuesPass)
 {
     buildShow();
     ASSERT_FALSE (HasFatalFailure());
@@ -361,6 +363,17 @@ TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsAfterEveryKindOfUpdate)
     expectScreenAsDrawn ("filling");
     tick (39000, 41000, 40);
     expectScreenAsDrawn ("passed");
+}
+
+TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsAfterAJumpAStopAndARecolouring)
+{
+    buildShow();
+    ASSERT_FALSE (HasFatalFailure());
+    view->timeChanged (test::runningAt (41000));
+
+    putOnScreen();
+    ASSERT_FALSE (HasFatalFailure());
+    expectScreenAsDrawn ("before-jump");
 
     // A jump, then countdowns that shorten from -01:00:00 to -59:xx and relayout their rows.
     tick (71000, 77000, 40);
@@ -376,6 +389,17 @@ TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsAfterEveryKindOfUpdate)
     test::settle();
     tick (77000, 92000, 200);
     expectScreenAsDrawn ("recoloured");
+}
+
+TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsWhenTheTimeStartsOver)
+{
+    buildShow();
+    ASSERT_FALSE (HasFatalFailure());
+    view->timeChanged (test::runningAt (92000));
+
+    putOnScreen();
+    ASSERT_FALSE (HasFatalFailure());
+    expectScreenAsDrawn ("before-reset");
 
     // Back to the state before any timecode: the bars start over.
     view->timeChanged ({ 0, 25, false, false });
