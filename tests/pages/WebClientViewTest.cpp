@@ -102,8 +102,8 @@ TEST_F (WebClientViewTest, TheQrPopUpShowsTheAddressAndStaysWholeWhileItsRowIsRe
     juce::Component::SafePointer<ServerComponent> row (organizer.getRows()[0]);
     const auto expected = "http://" + row->getAddressLabel().getText();
 
-    // The pop-up closes itself when the application loses the focus, which other tests on the
-    // same display may take: from the click on, the message loop does not run.
+    // The pop-up closes itself when the application loses the focus: from the click on, the
+    // message loop does not run.
     mouse().click (row->getQrButton(), row->getQrButton().getLocalBounds().getCentre());
     auto* menu = test::CategoriesFixture::findMenuWindow();
     ASSERT_NE (menu, nullptr);

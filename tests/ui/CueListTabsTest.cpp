@@ -153,7 +153,7 @@ TEST_F (CueListTabsTest, ClicksSelectAndDragsOverTenPixelsAreSwallowed)
     EXPECT_TRUE (tabs->wasDragged());
     EXPECT_EQ (handler->getActiveCueList(), lists[1]);
 
-    // Where the strip lies after the drags depends on the shared display's pointer: bring the
+    // Where the strip lies after the drags depends on the display's pointer: bring the
     // third tab into view so the clicks land on it (the flag is the strip's, not the view's).
     tabs->getViewport().setViewPosition (tabs->getTab (2)->getX(), 0);
     ASSERT_TRUE (tabs->getLocalBounds().contains (on (2)));

@@ -6,8 +6,7 @@ namespace test
 {
 /** Mouse input delivered through a window's peer, as the windowing system would deliver it:
     enter/exit, hover state and click detection all work as for real input. The display's
-    pointer stays where it is, so tests running side by side on one display do not disturb
-    each other. */
+    pointer stays where it is. */
 class PeerMouse
 {
 public:

@@ -4,8 +4,7 @@
 #include "support/XClipboard.h"
 
 // What the web-client page puts on the clipboard, read back by another X program while the
-// page's process answers as the clipboard's owner. The display's one clipboard is shared by
-// every test on it, so these tests hold a lock of their own (tests/CMakeLists.txt).
+// page's process answers as the clipboard's owner.
 namespace
 {
 struct WebClientClipboardTest : test::WebClientsFixture
@@ -16,8 +15,8 @@ struct WebClientClipboardTest : test::WebClientsFixture
     {
         auto& dropdown = page.getServersTab().actionDropdown;
         ASSERT_TRUE (dropdown.isVisible());
-        // The menu closes itself while the application is not in front, which another test on
-        // the display may bring about: it is driven before the message loop runs again.
+        // The menu closes itself while the application is not in front: it is driven before
+        // the message loop runs again.
         mouse().click (dropdown, { 10, 10 });
         auto* menu = test::CategoriesFixture::findMenuWindow();
         ASSERT_NE (menu, nullptr);
