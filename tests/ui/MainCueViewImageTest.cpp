@@ -346,8 +346,9 @@ protected:
 };
 }
 
-// Each kind of update has a test of its own that starts where the one before it ended, so
-// that none of them draws for long on a busy machine under the sanitizer.
+// Each kind of update has a test of its own, so that none of them draws for long on a busy
+// machine under the sanitizer. Each starts a fresh show at the time the one before it reached
+// (without its recolouring) and first checks that starting point against a full drawing.
 TEST_P (MainCueViewOnScreen, ShowsWhatAFullDrawingShowsAsCuesPass)
 {
     buildShow();
